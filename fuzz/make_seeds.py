@@ -8,6 +8,7 @@ its edge cases, and the inputs of past findings (so they stay tests). The H.264 
 from a tiny clip made with ffmpeg when it is installed.
 """
 import os
+import plistlib
 import shutil
 import struct
 import subprocess
@@ -98,6 +99,48 @@ def adb_output_seeds():
     }
 
 
+def ios_messages_seeds():
+    def mux(body, tag=1, length=None):
+        length = 16 + len(body) if length is None else length
+        return b"\0" + struct.pack("<IIII", length, 1, 8, tag) + body
+
+    def lockdown(body, length=None):
+        return b"\1" + struct.pack(">I", len(body) if length is None else length) + body
+
+    def xml(value):
+        return plistlib.dumps(value, fmt=plistlib.FMT_XML)
+
+    def attached(device_id, udid, connection="USB"):
+        return {"DeviceID": device_id, "MessageType": "Attached",
+                "Properties": {"ConnectionType": connection, "DeviceID": device_id,
+                               "SerialNumber": udid}}
+
+    pair = {"HostID": "5C4A1C9E-6B87-4D1A-9D5E-0000FEEDFACE",
+            "SystemBUID": "A1B2C3D4-0000-4000-8000-00000000B01D",
+            "HostCertificate": b"-----BEGIN CERTIFICATE-----\nMIIB\n-----END CERTIFICATE-----\n",
+            "HostPrivateKey": b"-----BEGIN RSA PRIVATE KEY-----\nMIIE\n-----END RSA PRIVATE KEY-----\n"}
+    return {
+        "device_list": mux(xml({"DeviceList": [attached(1, "00008110-000A1C2E3F40801E"),
+                                               attached(2, "00008110-000A1C2E3F40801E", "Network")]})),
+        "device_list_odd": mux(xml({"DeviceList": [attached(0, "ZERO"), attached(3, "../x"),
+                                                   {"DeviceID": "7"}, "text", 5]})),
+        "device_list_binary": mux(plistlib.dumps({"DeviceList": [attached(9, "ABC-1")]},
+                                                 fmt=plistlib.FMT_BINARY)),
+        "result": mux(xml({"MessageType": "Result", "Number": 3})),
+        "pair_record_xml": mux(xml({"PairRecordData": xml(pair)})),
+        "pair_record_binary": mux(xml({"PairRecordData": plistlib.dumps(pair, fmt=plistlib.FMT_BINARY)})),
+        "buid": mux(xml({"BUID": "A1B2C3D4-0000-4000-8000-00000000B01D"})),
+        "huge_header": mux(b"<?xml", length=0x80000000),
+        "query_type": lockdown(xml({"Request": "QueryType", "Type": "com.apple.mobile.lockdown"})),
+        "device_name": lockdown(xml({"Request": "GetValue", "Key": "DeviceName",
+                                     "Value": "张三的iPhone"})),
+        "start_session": lockdown(xml({"Request": "StartSession", "SessionID": "S-1",
+                                       "EnableSessionSSL": True})),
+        "error": lockdown(xml({"Request": "StartSession", "Error": "InvalidHostID"})),
+        "huge_length": lockdown(b"<?xml", length=0xFFFFFFFF),
+    }
+
+
 def h264_seeds():
     ffmpeg = shutil.which("ffmpeg")
     if not ffmpeg:
@@ -125,6 +168,7 @@ def main():
         "packet_reader": packet_reader_seeds(),
         "frame_mapping": frame_mapping_seeds(),
         "adb_output": adb_output_seeds(),
+        "ios_messages": ios_messages_seeds(),
         "h264_decoder": h264_seeds(),
     }
     for target, seeds in targets.items():
